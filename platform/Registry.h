@@ -1,0 +1,98 @@
+// The current user's registry: keys holding typed values, kept in one per-user
+// hive file in the .reg text format ($XDG_CONFIG_HOME/tolvane/settings.reg).
+// TRegistry is the accessor a settings operation creates, uses and frees.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace platform {
+
+// The registry's own errors, with the texts the program shows:
+// "Failed to get data for 'NAME'", "Invalid data type for 'NAME'",
+// "Failed to set data for 'NAME'".
+class ERegistryException : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class RegType { Sz, Dword, Binary };
+
+struct RegValue {
+  RegType type = RegType::Dword;
+  std::string text;                // REG_SZ
+  std::uint32_t dword = 0;         // REG_DWORD
+  std::vector<std::uint8_t> data;  // REG_BINARY
+};
+
+// Values of one key, by name.
+using RegKey = std::map<std::string, RegValue>;
+
+// Where keys live. The hive file and the in-memory double implement it.
+class RegistryStore {
+ public:
+  virtual ~RegistryStore() = default;
+  // Loads the key; nullopt when it does not exist or cannot be read
+  // (Error() then says why).
+  virtual std::optional<RegKey> LoadKey(const std::string& path) = 0;
+  // Creates the key if missing; false when that fails (Error() says why).
+  virtual bool CreateKey(const std::string& path) = 0;
+  // Stores one value into an existing key; false when that fails.
+  virtual bool StoreValue(const std::string& path, const std::string& name, const RegValue& value) = 0;
+  // What went wrong last, naming the file where there is one.
+  virtual std::string Error() const = 0;
+  // Where the values are kept, for messages (a file path, or a description).
+  virtual std::string Location() const = 0;
+};
+
+// The user's hive, chosen once; tests install a MemoryRegistry instead.
+RegistryStore& SystemRegistry();
+RegistryStore* SetSystemRegistry(RegistryStore* store);
+
+// The accessor, rooted at the current user. Key paths use backslashes; a
+// leading backslash is absolute from the root ("\Software\Tolvane2").
+class TRegistry {
+ public:
+  explicit TRegistry(RegistryStore& store = SystemRegistry());
+  ~TRegistry() { CloseKey(); }
+  TRegistry(const TRegistry&) = delete;
+  TRegistry& operator=(const TRegistry&) = delete;
+
+  bool OpenKey(const std::string& key, bool canCreate);
+  void CloseKey();
+  bool HasCurrentKey() const { return current_.has_value(); }
+
+  // Reads a REG_DWORD value; throws ERegistryException.
+  std::int32_t ReadInteger(const std::string& name);
+  // Writes a REG_DWORD value; throws ERegistryException.
+  void WriteInteger(const std::string& name, std::int32_t value);
+
+  RegistryStore& Store() { return store_; }
+
+ private:
+  RegistryStore& store_;
+  std::optional<std::string> current_;
+};
+
+// An in-memory store for tests; failures can be switched on.
+class MemoryRegistry : public RegistryStore {
+ public:
+  std::optional<RegKey> LoadKey(const std::string& path) override;
+  bool CreateKey(const std::string& path) override;
+  bool StoreValue(const std::string& path, const std::string& name, const RegValue& value) override;
+  std::string Error() const override { return error; }
+  std::string Location() const override { return "memory"; }
+
+  std::map<std::string, RegKey> keys;  // by normalised path, e.g. "Software\\Tolvane2"
+  bool failOpen = false;               // LoadKey and CreateKey fail
+  std::optional<std::string> failWriteOf;  // StoreValue of this name fails
+  std::string error;
+};
+
+}  // namespace platform
