@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/registry/HiveFile.h"
+
 namespace platform {
 namespace {
 
@@ -119,9 +121,9 @@ void TRegistry::WriteInteger(const std::string& name, std::int32_t value) {
 }
 
 RegistryStore& SystemRegistry() {
-  // TODO(hive): the per-user hive file replaces this process-lifetime store.
-  static MemoryRegistry fallback;
-  return installed ? *installed : fallback;
+  if (installed) return *installed;
+  static HiveFile hive(UserHivePath());
+  return hive;
 }
 
 RegistryStore* SetSystemRegistry(RegistryStore* store) {
