@@ -17,8 +17,10 @@ class Shell {
   virtual bool OpenUrl(WindowHandle window, const std::string& url) = 0;
 };
 
+// The process-wide shell: xdg-open until another is installed.
 Shell& SystemShell();
 // Installs the process-wide shell (not owned); nullptr puts the desktop one back.
+// Returns the one installed before (nullptr for the desktop one).
 Shell* SetSystemShell(Shell* shell);
 
 }  // namespace platform
