@@ -114,6 +114,8 @@ _desktop_start_trayer() {
   return 1
 }
 
+_desktop_x_answers() { timeout 5 xwininfo -root >/dev/null 2>&1; }
+
 desktop_start() {
   _desktop_scratch
   [ -d "$DESKTOP_TMP/runtime" ] || mkdir -m 0700 "$DESKTOP_TMP/runtime"
@@ -141,6 +143,11 @@ desktop_start() {
   fi
   DISPLAY=":$(tr -dc 0-9 <"$DESKTOP_TMP/display")"
   export DISPLAY
+  if ! _desktop_poll 10 _desktop_x_answers; then
+    _desktop_log "Xvfb on $DISPLAY does not answer: $(tail -n 3 "$DESKTOP_TMP/xvfb.log" | tr '\n' ' ')"
+    desktop_stop
+    return 1
+  fi
 
   if ! _desktop_start_trayer; then
     _desktop_log "trayer did not show its panel in 3 attempts"
