@@ -26,7 +26,7 @@ class HiveFile : public RegistryStore {
   bool CreateKey(const std::string& path) override;
   bool StoreValue(const std::string& path, const std::string& name, const RegValue& value) override;
   std::string Error() const override { return error_; }
-  std::string Location() const override { return path_; }
+  std::string Location() const override { return path_.empty() ? "no settings file (no home folder)" : path_; }
 
   std::string LockPath() const { return path_ + ".lock"; }
 
