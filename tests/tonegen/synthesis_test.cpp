@@ -524,6 +524,30 @@ TEST(Synthesis, AllocationFailureLeavesNoImageAndTheFlags) {
   EXPECT_NE(t.GetDataBuffer(), nullptr);
 }
 
+// A play whose synthesis fails only stops the player and applies the volume;
+// the next play tries again.
+TEST(Synthesis, FailedSynthesisInsideAPlay) {
+  platform::ScopedCapturePlayer player;
+  TToneGen t(nullptr);
+  for (bool adsr : {false, true}) {
+    t.SetFrequency(880);
+    player.requests.clear();
+    player.volumeWrites.clear();
+    gFailAllocationIn = 1;
+    adsr ? t.PlayADSR() : t.Play();
+    gFailAllocationIn = 0;
+    EXPECT_TRUE(player.Plays().empty());
+    EXPECT_FALSE(player.requests.empty());
+    EXPECT_EQ(player.volumeWrites.size(), 1u);
+    EXPECT_EQ(t.GetDataBuffer(), nullptr);
+    EXPECT_TRUE(t.WaveChanged());
+    adsr ? t.PlayADSR() : t.Play();
+    ASSERT_EQ(player.Plays().size(), 1u);
+    EXPECT_EQ(player.Plays()[0].image, Image(t));
+    EXPECT_EQ(t.EnvelopeApplied(), adsr);
+  }
+}
+
 // --- The fast path against the per-frame definition ------------------------
 
 TEST(SynthesisReference, EveryWaveformFormatAndFrequency) {
