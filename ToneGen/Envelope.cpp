@@ -5,7 +5,10 @@
 // is multiplied by the stored factor there and truncated. Plain doubles differ:
 // 1/3 is stored just below a third, and 3000 times it is 999.99... in extended
 // precision (999) but rounds up to 1000 in double.
+#include <bit>
+#include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "ToneGen/Envelope.h"
 #include "ToneGen/ToneGen.h"
@@ -23,6 +26,30 @@ inline std::int64_t TruncProduct(std::int64_t a, double f) {
   const auto t = static_cast<std::int64_t>(p);
   if (static_cast<double>(t) != p) return t;
   return static_cast<std::int64_t>(static_cast<long double>(a) * f);
+}
+
+// Significant bits of a finite double (0 for zero).
+int SignificantBits(double f) {
+  const auto bits = std::bit_cast<std::uint64_t>(f);
+  const std::uint64_t exponent = bits >> 52 & 0x7FF;
+  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+  if (exponent != 0) mantissa |= std::uint64_t{1} << 52;
+  if (mantissa == 0) return 0;
+  return std::bit_width(mantissa) - std::countr_zero(mantissa);
+}
+
+// The product of any |a| <= maxA with f fits a double exactly (f = 0.5, 0.25,
+// a level of 75 percent...): both precisions then give it unrounded, and the
+// double product alone is enough.
+bool ExactInDouble(std::int64_t maxA, double f) {
+  return SignificantBits(f) + std::bit_width(static_cast<std::uint64_t>(maxA)) <= 53 &&
+         (f == 0 || std::abs(f) >= 0x1p-900);  // far from the subnormals
+}
+
+template <bool Exact>
+inline std::int64_t Product(std::int64_t a, double f) {
+  if constexpr (Exact) return static_cast<std::int64_t>(static_cast<double>(a) * f);
+  return TruncProduct(a, f);
 }
 
 enum class TGain { Rise, Keep, Fall, Level, Fade };
@@ -69,6 +96,17 @@ void Walk(std::uint8_t* data, bool sixteenBit, bool stereo, std::int64_t first, 
   }
 }
 
+// Walks with the law that make builds for the chosen product: the plain
+// double one when every product of the phase is exact, else the checked one.
+template <class MakeLaw>
+void WalkProducts(std::uint8_t* data, bool sixteenBit, bool stereo, std::int64_t first,
+                  std::int64_t end, std::int64_t maxA, double f, MakeLaw make) {
+  if (ExactInDouble(maxA, f))
+    Walk(data, sixteenBit, stereo, first, end, make(std::true_type{}));
+  else
+    Walk(data, sixteenBit, stereo, first, end, make(std::false_type{}));
+}
+
 }  // namespace
 
 void ShapeEnvelope(std::uint8_t* data, std::int32_t dataSize, bool stereo, bool sixteenBit,
@@ -105,11 +143,13 @@ void ShapeEnvelope(std::uint8_t* data, std::int32_t dataSize, bool stereo, bool 
 
     // Phase frames k = 0..n, those within the data.
     const std::int64_t end = std::min(first + n + 1, frames);
+    const std::int64_t maxProduct = (n + 1) * 32768;
     switch (phase.gain) {
       case TGain::Rise: {
         const auto f = static_cast<double>(1.0L / n);
-        Walk(data, sixteenBit, stereo, first, end,
-             [f](std::int64_t k, std::int32_t s) { return TruncProduct(k * s, f); });
+        WalkProducts(data, sixteenBit, stereo, first, end, maxProduct, f, [f](auto exact) {
+          return [f](std::int64_t k, std::int32_t s) { return Product<decltype(exact)::value>(k * s, f); };
+        });
         break;
       }
       case TGain::Keep:
@@ -121,18 +161,21 @@ void ShapeEnvelope(std::uint8_t* data, std::int32_t dataSize, bool stereo, bool 
       case TGain::Fall: {
         const auto f =
             static_cast<double>((static_cast<long double>(100 - shares.sustain) / n) / 100);
-        Walk(data, sixteenBit, stereo, first, end,
-             [f](std::int64_t k, std::int32_t s) { return s - TruncProduct(k * s, f); });
+        WalkProducts(data, sixteenBit, stereo, first, end, maxProduct, f, [f](auto exact) {
+          return [f](std::int64_t k, std::int32_t s) { return s - Product<decltype(exact)::value>(k * s, f); };
+        });
         break;
       }
       case TGain::Level:
-        Walk(data, sixteenBit, stereo, first, end,
-             [level](std::int64_t, std::int32_t s) { return TruncProduct(s, level); });
+        WalkProducts(data, sixteenBit, stereo, first, end, 32768, level, [level](auto exact) {
+          return [level](std::int64_t, std::int32_t s) { return Product<decltype(exact)::value>(s, level); };
+        });
         break;
       case TGain::Fade: {
         const auto f = static_cast<double>(static_cast<long double>(level) / n);
-        Walk(data, sixteenBit, stereo, first, end,
-             [f, n](std::int64_t k, std::int32_t s) { return TruncProduct((n - k) * s, f); });
+        WalkProducts(data, sixteenBit, stereo, first, end, maxProduct, f, [f, n](auto exact) {
+          return [f, n](std::int64_t k, std::int32_t s) { return Product<decltype(exact)::value>((n - k) * s, f); };
+        });
         break;
       }
     }
