@@ -51,6 +51,10 @@ struct Capture {
     return std::all_of(bytes.begin() + static_cast<long>(std::min(from, bytes.size())), bytes.end(),
                        [](std::uint8_t x) { return x == 0; });
   }
+  // Bytes of silence from `from` to the end, or 0 if anything sounds there.
+  std::size_t SilenceFrom(std::size_t from) const {
+    return from <= bytes.size() && SilentFrom(from) ? bytes.size() - from : 0;
+  }
 };
 
 class DiskPlayer : public testing::Test {
@@ -105,7 +109,7 @@ TEST_F(DiskPlayer, LoopedRunningToneReachesTheDeviceRepeatedToTheFrame) {
   const std::size_t sound = out.Repeats(start, data);
   EXPECT_GE(sound, kSecondBytes);
   EXPECT_EQ(sound % 4, 0u);
-  EXPECT_TRUE(out.SilentFrom(start + sound)) << "output after the stop";
+  EXPECT_GE(out.SilenceFrom(start + sound), kSecondBytes / 8) << "output after the stop";
   for (int channel : {0, 1}) {
     const auto second = Channel(out.bytes, start, 96000, channel);
     EXPECT_GT(ToneShare(second, 15000, 96000), 0.99);
@@ -208,7 +212,7 @@ TEST_F(DiskPlayer, EveryRequestFirstStopsTheLoop) {
   const std::size_t start = out.Start(data);
   const std::size_t sound = out.Repeats(start, data);
   EXPECT_GE(sound, kSecondBytes - 4 * 4096);
-  EXPECT_TRUE(out.SilentFrom(start + sound));
+  EXPECT_GE(out.SilenceFrom(start + sound), kSecondBytes / 2);
 }
 
 TEST_F(DiskPlayer, ANewRequestLetsTheCallerFreeTheOldImageAtOnce) {
@@ -233,7 +237,7 @@ TEST_F(DiskPlayer, ANewRequestLetsTheCallerFreeTheOldImageAtOnce) {
   const std::size_t played2 = out.Repeats(start + played1, second);
   EXPECT_GE(played1, kSecondBytes / 2 - 4 * 4096);
   EXPECT_GE(played2, kSecondBytes / 2 - 4 * 4096);
-  EXPECT_TRUE(out.SilentFrom(start + played1 + played2));
+  EXPECT_GE(out.SilenceFrom(start + played1 + played2), kSecondBytes / 8);
 }
 
 TEST_F(DiskPlayer, AnImageOfAnotherFormatIsConvertedOnTheOpenDevice) {
