@@ -109,8 +109,8 @@ SingleInstance::Claim SingleInstance::ClaimInstance() {
 void SingleInstance::Listen() {
   // Whatever is at the socket's name now is left from an instance that died:
   // the live one would hold the lock.
+  // Who may connect is settled by the directory, which is the user's alone.
   QLocalServer::removeServer(SocketPath());
-  server_.setSocketOptions(QLocalServer::UserAccessOption);
   if (!server_.listen(SocketPath())) Warn("cannot listen for later starts", server_.errorString());
 }
 

@@ -59,7 +59,8 @@ TEST_F(HintWindow, ControlHintsUseTheSerifFaceOnceInstalled) {
 TEST_F(HintWindow, HintOnScreenWhileInstallingTakesTheFaceToo) {
   ASSERT_NE(HintOf(button), nullptr);
   TMyHintWindow::Install();
-  // Qt hands the next hint to the window that is still fading out.
+  // Qt hands the next hint to the window that is still fading out, and
+  // before the event loop runs it does not pass a new face on to it.
   QWidget* next = HintOf(button);
   ASSERT_NE(next, nullptr);
   EXPECT_TRUE(InHintFont(next)) << next->font().toString().toStdString();
