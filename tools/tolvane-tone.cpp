@@ -3,27 +3,32 @@
 // setters, and writes it with ExportFile.
 //
 // Exit status: 0 done, 1 the image could not be built, 2 bad usage or a file
-// that cannot be read or written.
+// that cannot be read or written, 3 no sound device to play on.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "ToneGen/Description.h"
 #include "ToneGen/ToneGen.h"
+#include "platform/SoundPlayer.h"
+#include "platform/sdl/SdlPlayer.h"
 
 namespace {
 
@@ -37,10 +42,61 @@ struct UsageError {
 // --help and --version end the run once their text is out.
 struct Finished {};
 
+// Nothing to play on: exit status 3.
+struct DeviceError {
+  std::string message;
+};
+
+constexpr double kLongestLoopSeconds = 24 * 60 * 60;
+
 struct Settings {
   bool envelope = false;
+  bool play = false;
+  double loopSeconds = 0;  // 0: play once (with play)
   std::string output;
   std::string savePreset;
+};
+
+double LoopSeconds(const std::string& text) {
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !(value > 0) ||
+      value > kLongestLoopSeconds)
+    throw UsageError{"--loop: '" + text + "' is not a number of seconds above 0 and up to 86400"};
+  return value;
+}
+
+// Forwards to the sound card and remembers whether it took the last sound it
+// was given: the component's play reports nothing back.
+class TWatchedPlayer : public platform::SoundPlayer {
+ public:
+  explicit TWatchedPlayer(platform::SoundPlayer& device) : device_(device) {}
+  bool PlaySound(std::span<const std::uint8_t> image, std::uint32_t flags) override {
+    const bool taken = device_.PlaySound(image, flags);
+    if (!image.empty()) played = taken;
+    return taken;
+  }
+  std::uint32_t DeviceCount() override { return device_.DeviceCount(); }
+  bool GetDevCaps(std::uint32_t id, std::uint32_t& support) override { return device_.GetDevCaps(id, support); }
+  bool GetVolume(std::uint32_t id, std::uint32_t& volume) override { return device_.GetVolume(id, volume); }
+  bool SetVolume(std::uint32_t id, std::uint32_t volume) override { return device_.SetVolume(id, volume); }
+
+  bool played = false;
+
+ private:
+  platform::SoundPlayer& device_;
+};
+
+// Installs a player as the system sound player for as long as it lives.
+class TInstalledPlayer {
+ public:
+  explicit TInstalledPlayer(platform::SoundPlayer& player) : previous_(platform::SetSystemSoundPlayer(&player)) {}
+  ~TInstalledPlayer() { platform::SetSystemSoundPlayer(previous_); }
+  TInstalledPlayer(const TInstalledPlayer&) = delete;
+  TInstalledPlayer& operator=(const TInstalledPlayer&) = delete;
+
+ private:
+  platform::SoundPlayer* previous_;
 };
 
 std::int16_t Int16Value(std::string_view option, const std::string& text) {
@@ -229,6 +285,13 @@ const std::vector<Option>& Options() {
        [](TToneGen&, Settings& s, const std::string& v) { s.savePreset = v; }},
       {"--output", "-o", "FILE", "write the WAV image to FILE",
        [](TToneGen&, Settings& s, const std::string& v) { s.output = v; }},
+      {"--play", nullptr, nullptr, "play the tone once through the sound card (-o is then optional)",
+       [](TToneGen&, Settings& s, const std::string&) { s.play = true; }},
+      {"--loop", nullptr, "SECONDS", "play the tone over and over for SECONDS (above 0, up to 86400), then stop",
+       [](TToneGen&, Settings& s, const std::string& v) {
+         s.play = true;
+         s.loopSeconds = LoopSeconds(v);
+       }},
       {"--help", nullptr, nullptr, "show this help and exit",
        [](TToneGen&, Settings&, const std::string&) {
          PrintHelp(Options());
@@ -245,16 +308,18 @@ const std::vector<Option>& Options() {
 
 void PrintHelp(const std::vector<Option>& options) {
   std::printf("Usage: %s [OPTION]... -o FILE\n"
-              "Builds one tone with the Tolvane tone generator and writes it as a WAV file.\n"
+              "       %s [OPTION]... --play|--loop SECONDS [-o FILE]\n"
+              "Builds one tone with the Tolvane tone generator, writes it as a WAV file and/or plays it.\n"
               "Options are applied in the order given; values outside a range are held at its nearer end.\n\n",
-              kProgram);
+              kProgram, kProgram);
   for (const Option& option : options) {
     std::string head = option.shortName ? std::string(option.shortName) + ", " + option.name : option.name;
     if (option.argument) head += std::string(" ") + option.argument;
     std::printf("  %-32s %s\n", head.c_str(), option.help);
   }
   std::printf("\nOn success prints one line: frequency=F octave=O bytes=B.\n"
-              "Exit status: 0 done, 1 the image could not be built, 2 bad usage or a file error.\n");
+              "Exit status: 0 done, 1 the image could not be built, 2 bad usage or a file error,\n"
+              "3 no sound device to play on.\n");
 }
 
 int Run(int argc, char** argv) {
@@ -289,8 +354,20 @@ int Run(int argc, char** argv) {
     }
     option->apply(gen, settings, value);
   }
-  if (settings.output.empty() && settings.savePreset.empty())
-    throw UsageError{"nothing to write: give -o FILE (see --help)"};
+  if (settings.output.empty() && settings.savePreset.empty() && !settings.play)
+    throw UsageError{"nothing to do: give -o FILE or --play (see --help)"};
+
+  // The device is asked for before anything is built or written. Declared
+  // after gen, these go first, so gen never outlives the player it used.
+  std::unique_ptr<platform::SoundPlayer> device;
+  std::optional<TWatchedPlayer> watched;
+  std::optional<TInstalledPlayer> installed;
+  if (settings.play) {
+    device = platform::OpenSdlPlayer();
+    if (device->DeviceCount() == 0) throw DeviceError{"no sound device to play on"};
+    watched.emplace(*device);
+    installed.emplace(*watched);
+  }
 
   // Both files are made complete under temporary names before either
   // replaces anything.
@@ -313,6 +390,18 @@ int Run(int argc, char** argv) {
     wave->Commit();
   }
   if (preset) preset->Commit();
+
+  if (settings.play) {
+    // The image just built is current, so playing builds nothing again.
+    gen.SetLoop(settings.loopSeconds > 0);
+    gen.SetAsync(settings.loopSeconds > 0);
+    settings.envelope ? gen.PlayADSR() : gen.Play();
+    if (!watched->played) throw DeviceError{"the sound device did not take the tone"};
+    if (settings.loopSeconds > 0) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(settings.loopSeconds));
+      gen.Stop();
+    }
+  }
   std::printf("frequency=%d octave=%d bytes=%d\n", gen.Frequency(), gen.Octave(), gen.WaveImageSize());
   return 0;
 }
@@ -327,5 +416,8 @@ int main(int argc, char** argv) {
   } catch (const UsageError& error) {
     std::fprintf(stderr, "%s: %s\n", kProgram, error.message.c_str());
     return 2;
+  } catch (const DeviceError& error) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, error.message.c_str());
+    return 3;
   }
 }

@@ -145,13 +145,39 @@ refuse "a preset saved into a missing folder" --save-preset nowhere/p.txt -o new
 expect_eq "no file left behind" "$(cd refusals && ls -A | tr '\n' ' ')" "folder keep.wav "
 expect_eq "an existing output stays untouched" "$(cat refusals/keep.wav)" "old"
 
+echo "== playing through the sound card (SDL's disk driver records what reaches the device)"
+contains() { # raw-stream wav-file repeats: the WAV's sample data, repeated, lies in the stream
+  python3 - "$@" <<'PY'
+import sys
+raw = open(sys.argv[1], 'rb').read()
+wav = open(sys.argv[2], 'rb').read()
+sys.exit(0 if wav[44:len(wav) - 32] * int(sys.argv[3]) in raw else 1)
+PY
+}
+run --frequency 15000 --stereo -o once.wav
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/once.raw run --frequency 15000 --stereo --play
+expect_eq "play: the line" "$status $out" "0 frequency=15000 octave=4 bytes=38476"
+contains once.raw once.wav 1 && pass "play: the whole tone reached the device" || fail "play: the whole tone reached the device"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/loop.raw run --frequency 15000 --duration 10 --stereo --envelope \
+  --loop 1 -o loop.wav
+expect_eq "loop: status" "$status" 0
+contains loop.raw loop.wav 20 && pass "loop: the tone repeats without gaps" || fail "loop: the tone repeats without gaps"
+mkdir silent
+pushd silent >/dev/null
+SDL_AUDIODRIVER=none-such run --play -o new.wav
+popd >/dev/null
+expect_eq "no device: status 3 and one line" "$status $err" "3 tolvane-tone: no sound device to play on"
+expect_eq "no device: nothing written" "$(ls -A silent)" ""
+refuse "a loop of no time" --loop 0
+refuse "a loop that is not a number" --loop soon
+
 echo "== help and version"
 run --help
 expect_eq "help: status" "$status" 0
 missing=""
 for option in --frequency --duration --waveform --bits --rate --stereo --mono --attack --hold --decay \
   --sustain --release --partial --absolute-partials --multiplier-partials --note --envelope --preset \
-  --save-preset --output -o --help --version; do
+  --save-preset --output -o --play --loop --help --version; do
   grep -q -- "$option" "$work/out" || missing+=" $option"
 done
 expect_eq "help: lists every option" "$missing" ""
