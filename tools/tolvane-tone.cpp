@@ -134,8 +134,10 @@ void SetPartial(TToneGen& gen, std::string_view option, const std::string& text)
   const std::int16_t level = Int16Value(option, fields[0]);
   if (level < 1 || level > kPartialCount)
     throw UsageError{std::string(option) + ": level " + fields[0] + " is outside 1..8"};
-  gen.SetAMParameter(static_cast<TTGAMLevel>(level - 1), Int16Value(option, fields[1]),
-                     FloatValue(option, fields[2]), WaveValue(option, fields[3]));
+  const std::int16_t amplitude = Int16Value(option, fields[1]);
+  const float frequency = FloatValue(option, fields[2]);
+  const TTGWave waveform = WaveValue(option, fields[3]);
+  gen.SetAMParameter(static_cast<TTGAMLevel>(level - 1), amplitude, frequency, waveform);
 }
 
 // Descriptions are a few hundred bytes; anything past this is not one.
