@@ -77,6 +77,7 @@ QString SingleInstance::SocketPath() const {
 }
 
 SingleInstance::Claim SingleInstance::ClaimInstance() {
+  if (lockFd_ >= 0) return Claim::First;  // claimed before
   if (directory_.isEmpty()) {
     Warn("no private runtime directory; another instance would not be noticed");
     return Claim::First;

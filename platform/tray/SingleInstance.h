@@ -34,7 +34,8 @@ class SingleInstance : public QObject {
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
 
-  // Called once, before the event loop starts.
+  // Called before the event loop starts; the claim holds until this object
+  // goes. Claiming again after First answers First.
   Claim ClaimInstance();
   // What the first instance does when a later start asks it to show itself.
   void SetShowRequestHandler(std::function<void()> handler) { showRequest_ = std::move(handler); }

@@ -78,6 +78,7 @@ TEST_F(SingleInstanceTest, LaterStartInThisProcessShowsTheFirst) {
     EXPECT_EQ(second.ClaimInstance(), Claim::ShownOther);
   }
   EXPECT_TRUE(EventuallyTrue([this] { return shown == 1; }));
+  EXPECT_EQ(first.ClaimInstance(), Claim::First);  // still holds its claim
 }
 
 TEST_F(SingleInstanceTest, NextStartAfterTheFirstEndedIsFirstAgain) {
