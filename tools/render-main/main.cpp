@@ -1,0 +1,57 @@
+// render-main OUTPUT.png: builds the main window as a first start would, with
+// settings, sound, speaker and dialogs all kept in memory, shows it and writes
+// its picture. Nothing of the user's is read or touched.
+#include <QApplication>
+#include <QPixmap>
+#include <cstdio>
+
+#include "UMain/MainWindow.h"
+#include "platform/Ports.h"
+#include "platform/Registry.h"
+#include "platform/capture/CapturePlayer.h"
+#include "platform/qt/Application.h"
+#include "platform/qt/RecordingDialogs.h"
+
+namespace {
+
+// Ports with nothing behind them: the window switches the speaker off at start.
+class SilentPorts : public platform::PortIO {
+ public:
+  void Out(std::uint16_t, std::uint8_t) override {}
+  std::uint8_t In(std::uint16_t) override { return 0; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: render-main OUTPUT.png\n");
+    return 2;
+  }
+  QApplication application(argc, argv);
+  platform::qt::SetApplicationTitle("Tolvane 2.00");
+  platform::MemoryRegistry registry;
+  platform::SetSystemRegistry(&registry);
+  SilentPorts ports;
+  platform::SetSystemPorts(&ports);
+  platform::ScopedCapturePlayer player;
+  platform::qt::ScopedRecordingDialogs dialogs;
+
+  bool saved = false;
+  {
+    TfrmMain window;
+    window.show();
+    QApplication::processEvents();
+    saved = window.grab().save(QString::fromLocal8Bit(argv[1]), "PNG");
+    for (const platform::qt::DialogRequest& box : dialogs.shown)
+      std::fprintf(stderr, "render-main: box '%s': %s\n", box.caption.c_str(), box.text.c_str());
+  }
+  platform::SetSystemPorts(nullptr);
+  platform::SetSystemRegistry(nullptr);
+  if (!saved) {
+    std::fprintf(stderr, "render-main: cannot write %s\n", argv[1]);
+    return 1;
+  }
+  std::printf("%s\n", argv[1]);
+  return 0;
+}
