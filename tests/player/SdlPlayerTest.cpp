@@ -243,20 +243,21 @@ TEST_F(DiskPlayer, ANewRequestLetsTheCallerFreeTheOldImageAtOnce) {
 TEST_F(DiskPlayer, AnImageOfAnotherFormatIsConvertedOnTheOpenDevice) {
   const Bytes image96 = MakeImage(2, 16, 96000, RunningToneData());
   const Bytes image44 = MakeImage(1, 8, 44100, ToneData(1, 8, 44100, 1000, 441));
-  {
-    const auto player = OpenSdlPlayer();
-    ASSERT_TRUE(player->PlaySound(image96, kOnce));  // opens the device at 96 kHz
-    const std::uintmax_t before = SizeOf(file_);
-    ASSERT_TRUE(player->PlaySound(image44, kLoop));
-    Run(kSecondBytes);
-    player->PlaySound(kStop, 0);
-    const Capture out = Captured();
-    const std::size_t from = static_cast<std::size_t>(before) + kSecondBytes / 4;
-    ASSERT_GE(out.bytes.size(), from + kSecondBytes / 2);
-    for (int channel : {0, 1}) {
-      const auto x = Channel(out.bytes, from, 96000 / 2, channel);
-      EXPECT_GT(ToneShare(x, 1000, 96000), 0.99);
-    }
+  const auto player = OpenSdlPlayer();
+  ASSERT_TRUE(player->PlaySound(image96, kOnce));  // opens the device at 96 kHz
+  const auto before = static_cast<std::size_t>(SizeOf(file_));
+  ASSERT_TRUE(player->PlaySound(image44, kLoop));
+  Run(kSecondBytes);
+  player->PlaySound(kStop, 0);
+  const Capture out = Captured();
+  // The second sound begins where the silence after the first one ends.
+  const auto begin = std::find_if(out.bytes.begin() + static_cast<long>(before), out.bytes.end(),
+                                  [](std::uint8_t x) { return x != 0; });
+  const auto from = static_cast<std::size_t>(begin - out.bytes.begin()) / 4 * 4 + kSecondBytes / 8;
+  ASSERT_GE(out.bytes.size(), from + kSecondBytes / 2);
+  for (int channel : {0, 1}) {
+    const auto x = Channel(out.bytes, from, 96000 / 2, channel);
+    EXPECT_GT(ToneShare(x, 1000, 96000), 0.999);
   }
 }
 
