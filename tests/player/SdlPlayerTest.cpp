@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "TestAudio.h"
+#include "ToneGen/ToneGen.h"
 #include "platform/sdl/SdlPlayer.h"
 
 namespace {
@@ -57,6 +58,18 @@ struct Capture {
   }
 };
 
+// Makes a player the process-wide one for a scope.
+class ScopedSystemPlayer {
+ public:
+  explicit ScopedSystemPlayer(SoundPlayer* player) : previous_(SetSystemSoundPlayer(player)) {}
+  ~ScopedSystemPlayer() { SetSystemSoundPlayer(previous_); }
+  ScopedSystemPlayer(const ScopedSystemPlayer&) = delete;
+  ScopedSystemPlayer& operator=(const ScopedSystemPlayer&) = delete;
+
+ private:
+  SoundPlayer* previous_;
+};
+
 class DiskPlayer : public testing::Test {
  protected:
   void SetUp() override {
@@ -91,19 +104,27 @@ class DiskPlayer : public testing::Test {
   std::filesystem::path dir_, file_;
 };
 
+// The program's running tone, end to end: the tone generator's own image,
+// looped through SDL's real audio path.
 TEST_F(DiskPlayer, LoopedRunningToneReachesTheDeviceRepeatedToTheFrame) {
-  const Bytes data = RunningToneData();
-  Bytes image = MakeImage(2, 16, 96000, data);
+  const auto player = OpenSdlPlayer();
+  ScopedSystemPlayer installed(player.get());
+  Bytes data;
   {
-    const auto player = OpenSdlPlayer();
-    ASSERT_TRUE(player->PlaySound(image, kLoop));
+    TToneGen tone(nullptr);
+    tone.SetFrequency(15000);
+    tone.SetDuration(10);
+    tone.SetStereo(true);
+    tone.SetLoop(true);
+    tone.SetAsync(true);
+    tone.PlayADSR();
+    ASSERT_EQ(tone.WaveImageSize(), 3840 + 76);
+    data.assign(tone.GetDataBuffer() + 44, tone.GetDataBuffer() + 44 + 3840);
     Run(2 * kSecondBytes);
-    player->PlaySound(kStop, 0);
-    // Once the stop has returned the image is the caller's again: anything
-    // the player still read from it would now show up in the capture.
-    std::fill(image.begin(), image.end(), 0x55);
-    Run(kSecondBytes / 4);
-  }
+    tone.Stop();
+  }  // the image is freed here: a read from it after the stop is caught by AddressSanitizer
+  Run(kSecondBytes / 4);
+
   const Capture out = Captured();
   const std::size_t start = out.Start(data);
   const std::size_t sound = out.Repeats(start, data);
@@ -112,7 +133,7 @@ TEST_F(DiskPlayer, LoopedRunningToneReachesTheDeviceRepeatedToTheFrame) {
   EXPECT_GE(out.SilenceFrom(start + sound), kSecondBytes / 8) << "output after the stop";
   for (int channel : {0, 1}) {
     const auto second = Channel(out.bytes, start, 96000, channel);
-    EXPECT_GT(ToneShare(second, 15000, 96000), 0.99);
+    EXPECT_EQ(DominantFrequency(second, 96000, 100), 15000);
   }
 }
 

@@ -96,6 +96,20 @@ inline double ToneShare(const std::vector<double>& x, double hz, int rate) {
   return energy == 0 ? 0 : 2 * power / (static_cast<double>(x.size()) * energy);
 }
 
+// The strongest of the frequencies step, 2 × step, ... below the Nyquist
+// frequency: a sound repeated every 1 / step seconds has no others.
+inline double DominantFrequency(const std::vector<double>& x, int rate, double step) {
+  double best = 0, bestShare = -1;
+  for (double hz = step; hz < rate / 2.0; hz += step) {
+    const double share = ToneShare(x, hz, rate);
+    if (share > bestShare) {
+      best = hz;
+      bestShare = share;
+    }
+  }
+  return best;
+}
+
 inline std::uintmax_t SizeOf(const std::filesystem::path& path) {
   std::error_code error;
   const auto size = std::filesystem::file_size(path, error);
