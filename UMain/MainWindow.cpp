@@ -183,11 +183,11 @@ void TfrmMain::CreateControls() {
   OvalButton6 = ToolButton(Panel1, "OvalButton6", "Exit SyS", ":/art/glyph-exit.png", 308, 2);
 
   Label1 = BoldLabel(this, "Label1", "Select Animal", {6, 54, 92, 21});
-  ComboBox1 = ListBox(this, "ComboBox1", {98, 54, 140, 21});
+  ComboBox1 = ListBox(this, "ComboBox1", {96, 54, 152, 21});
   for (const TPestProfile& pest : PestProfiles()) ComboBox1->addItem(Text(pest.Item));
   CheckBox1 = Named(new QCheckBox(QStringLiteral("Auto change "), this), "CheckBox1");
   SetBold(CheckBox1);
-  CheckBox1->setGeometry(244, 54, 108, 21);
+  CheckBox1->setGeometry(252, 54, 100, 21);
 
   Label2 = BoldLabel(this, "Label2", "Time change", {6, 80, 80, 21});
   ComboBox2 = ListBox(this, "ComboBox2", {88, 80, 52, 21});

@@ -12,6 +12,8 @@ TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {
   setInsertPolicy(QComboBox::NoInsert);
   setMaxVisibleItems(8);
   connect(this, &QComboBox::activated, this, &TComboBox::Change);
+  // A chosen item shows from its start, however narrow the box.
+  connect(this, &QComboBox::currentIndexChanged, this, [this] { lineEdit()->setCursorPosition(0); });
   connect(lineEdit(), &QLineEdit::textEdited, this, &TComboBox::TextEdited);
 }
 

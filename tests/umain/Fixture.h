@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@
 #include "platform/capture/CapturePlayer.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/RecordingDialogs.h"
+
+// Failures show texts, not UTF-16 code units.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << text.toStdString(); }
 
 // The speaker's ports as the hardware keeps them: port 0x61 gives back what
 // was written, and a count for channel 2 is loaded low byte first.

@@ -22,6 +22,7 @@ void Pick(TComboBox* combo, int index) {
 
 // The user types text at the end of the edit field.
 void Type(TComboBox* combo, const QString& text) {
+  combo->lineEdit()->end(false);
   for (const QChar c : text) {
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
     QApplication::sendEvent(combo->lineEdit(), &press);

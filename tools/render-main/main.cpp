@@ -1,9 +1,11 @@
-// render-main OUTPUT.png: builds the main window as a first start would, with
-// settings, sound, speaker and dialogs all kept in memory, shows it and writes
-// its picture. Nothing of the user's is read or touched.
+// render-main OUTPUT.png: builds the main window with settings, sound, speaker
+// and dialogs all kept in memory, shows it and writes its picture. The stored
+// choices are those of a typical run (the cockroach, automatic change every 10
+// seconds by 1000 Hz, the sound card). Nothing of the user's is read or touched.
 #include <QApplication>
 #include <QPixmap>
 #include <cstdio>
+#include <utility>
 
 #include "UMain/MainWindow.h"
 #include "platform/Ports.h"
@@ -32,6 +34,13 @@ int main(int argc, char** argv) {
   platform::qt::SetApplicationTitle("Tolvane 2.00");
   platform::MemoryRegistry registry;
   platform::SetSystemRegistry(&registry);
+  {
+    platform::TRegistry settings(registry);
+    settings.OpenKey("\\Software\\Tolvane2", true);
+    const std::pair<const char*, std::int32_t> values[] = {
+        {"SEL_ANIMAL", 1}, {"SEL_CHTIME", 3}, {"SEL_CHUNIT", 9}, {"SEL_RUNAUTO", 1}, {"SEL_OUTPUT", 2}};
+    for (const auto& [name, value] : values) settings.WriteInteger(name, value);
+  }
   SilentPorts ports;
   platform::SetSystemPorts(&ports);
   platform::ScopedCapturePlayer player;
