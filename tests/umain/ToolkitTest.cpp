@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <stdexcept>
 
@@ -38,6 +41,44 @@ TEST(StandardErrorBox, AddsAFullStopUnlessThereIsOne) {
     EXPECT_EQ(dialogs.shown.back().buttons, mbOK);
   }
   EXPECT_EQ(dialogs.shown.size(), std::size(cases));
+}
+
+// The real boxes: lines joined by a lone "\r" show as two lines, and the
+// answer is the button pressed.
+TEST(QtDialogs, ShowBothLinesAndAnswerWithThePressedButton) {
+  QtDialogs dialogs;
+  const struct {
+    DialogRequest request;
+    const char* shown;
+    QMessageBox::StandardButton press;
+    QMessageBox::Icon icon;
+    TModalResult answer;
+  } cases[] = {
+      {{"Confirm", "ต้องการ Load ค่า ?\rLoad program config", mtConfirmation, mbYes | mbNo},
+       "ต้องการ Load ค่า ?\nLoad program config", QMessageBox::No, QMessageBox::Question, mrNo},
+      {{"Confirm", "a\rb", mtConfirmation, mbYes | mbNo}, "a\nb", QMessageBox::Yes, QMessageBox::Question, mrYes},
+      {{"Warning", "w", mtWarning, mbOK}, "w", QMessageBox::Ok, QMessageBox::Warning, mrOk},
+      {{"Tolvane 2.00", "x\r\ny.", mtError, mbOK}, "x\ny.", QMessageBox::Ok, QMessageBox::Critical, mrOk},
+  };
+  for (const auto& c : cases) {
+    QString text, title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      text = box->text();
+      title = box->windowTitle();
+      icon = box->icon();
+      buttons = static_cast<int>(box->buttons().size());
+      box->button(c.press)->click();
+    });
+    EXPECT_EQ(dialogs.Show(c.request), c.answer);
+    EXPECT_EQ(text, QString::fromUtf8(c.shown));
+    EXPECT_EQ(title, QString::fromStdString(c.request.caption));
+    EXPECT_EQ(icon, c.icon);
+    EXPECT_EQ(buttons, c.request.buttons == mbOK ? 1 : 2);
+  }
 }
 
 TEST(Timer, TicksOnlyWhenEnabledWithAnIntervalInRange) {
