@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/Component.h"
+#include "platform/tray/NotifyIcon.h"
 
 class QAction;
 class QCheckBox;
@@ -55,10 +56,13 @@ extern std::int32_t SavedChangeUnit;
 class TfrmMain;
 extern TfrmMain* frmMain;
 
-// The notification-area commands of NotifyTray.
-enum TNotifyIconMessage { NIM_ADD = 0, NIM_MODIFY = 1, NIM_DELETE = 2 };
+// The notification-area commands of NotifyTray: add, modify, delete.
+using TNotifyIconMessage = std::uint32_t;
+using platform::NIM_ADD;
+using platform::NIM_DELETE;
+using platform::NIM_MODIFY;
 
-class TfrmMain : public QWidget {
+class TfrmMain : public QWidget, public platform::TrayCallbackTarget {
  public:
   // Builds the controls, then runs FormCreate; a failure in it is shown in the
   // standard error box and the window is created all the same.
@@ -177,6 +181,9 @@ class TfrmMain : public QWidget {
   // Tray icon, status bar and visibility.
   void NotifyTray(TNotifyIconMessage message, const QIcon& icon);
   void RemoveTrayIcon();
+  // The icon's callback message; lParam carries the mouse message.
+  void TrayMessage(std::uint32_t message, std::uint32_t lParam) override;
+  void WMTrayNotify(std::uint32_t lParam);
   void AppMinimize();
   void Show1Click();
   void Close1Click();

@@ -10,6 +10,7 @@
 #include "platform/qt/Application.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/QuitOnSignal.h"
+#include "platform/tray/SingleInstance.h"
 #ifdef TOLVANE_HAVE_SDL
 #include "platform/sdl/SdlPlayer.h"
 #endif
@@ -24,6 +25,18 @@ int main(int argc, char** argv) {
   platform::qt::InstallMessageBoxHandler();
   platform::qt::QuitOnSignal();
 
+  // One program per user: a second start shows the first one's window, as
+  // its "Show screen" does, and ends.
+  platform::SingleInstance instance;
+  switch (instance.ClaimInstance()) {
+    case platform::SingleInstance::Claim::ShownOther:
+      return 0;
+    case platform::SingleInstance::Claim::OtherNotAnswering:
+      return 1;
+    case platform::SingleInstance::Claim::First:
+      break;
+  }
+
   // Without a device the player plays nothing and reports no device; the
   // sound-card test then says so.
 #ifdef TOLVANE_HAVE_SDL
@@ -33,6 +46,9 @@ int main(int argc, char** argv) {
 
   auto mainWindow = std::make_unique<TfrmMain>();
   frmMain = mainWindow.get();
+  instance.SetShowRequestHandler([] {
+    if (frmMain != nullptr) frmMain->Show1Click();
+  });
   auto aboutBox = std::make_unique<TAboutBox>();
   AboutBox = aboutBox.get();
   // The main window is never shown at start: the program lives in the tray.

@@ -23,6 +23,7 @@
 #include "platform/capture/CapturePlayer.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/RecordingDialogs.h"
+#include "platform/tray/RecordingNotifyArea.h"
 
 // Failures show texts, not UTF-16 code units.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << text.toStdString(); }
@@ -114,6 +115,7 @@ class MainWindowTest : public testing::Test {
   SpeakerPorts ports;
   platform::ScopedCapturePlayer player;
   platform::qt::ScopedRecordingDialogs dialogs;
+  platform::ScopedRecordingNotifyArea tray;  // no icon reaches the desktop
   std::vector<std::uint32_t> sleeps;
   std::unique_ptr<TfrmMain> window;
 
