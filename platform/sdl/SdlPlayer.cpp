@@ -47,7 +47,7 @@ class SdlPlayer final : public SoundPlayer {
  private:
   bool StartAudio();
   bool OpenDevice(int rate);
-  void Stop();
+  void Replace(std::unique_ptr<Voice> voice);
   void WaitUntilPlayed(const Voice& voice, const WaveImage& wave);
   static void Callback(void* self, Uint8* stream, int len);
 
@@ -124,31 +124,31 @@ void SdlPlayer::Callback(void* self, Uint8* stream, int len) {
     player.endedIn_.store(now, std::memory_order_release);
 }
 
-// Once this returns the callback holds no voice, so nothing reads the old image.
-void SdlPlayer::Stop() {
-  if (device_ == 0) return;
-  std::unique_ptr<Voice> old;
-  SDL_LockAudioDevice(device_);
-  old = std::move(voice_);
-  SDL_UnlockAudioDevice(device_);
+// Puts a voice in the callback's hands (none: silence). Once this returns
+// the callback no longer reads the old voice's image; the old voice is freed
+// outside the lock, so the callback never waits for that.
+void SdlPlayer::Replace(std::unique_ptr<Voice> voice) {
+  if (device_ != 0) SDL_LockAudioDevice(device_);
+  voice_.swap(voice);
+  endedIn_.store(0, std::memory_order_relaxed);
+  if (device_ != 0) SDL_UnlockAudioDevice(device_);
 }
 
+// The new sound is made ready before the old one is stopped, so that one
+// replaces the other from one callback to the next, without a gap.
 bool SdlPlayer::PlaySound(std::span<const std::uint8_t> image, std::uint32_t flags) {
-  Stop();
-  if (image.empty() || (flags & SND_MEMORY) == 0) return false;
-  const std::optional<WaveImage> wave = ReadWaveImage(image);
-  if (!wave || !OpenDevice(wave->rate)) return false;
+  std::optional<WaveImage> wave;
+  if (!image.empty() && (flags & SND_MEMORY) != 0) wave = ReadWaveImage(image);
+  if (!wave || !OpenDevice(wave->rate)) {
+    Replace(nullptr);
+    return false;
+  }
   auto voice = std::make_unique<Voice>(*wave, (flags & SND_LOOP) != 0, spec_.freq);
-
   const Voice& playing = *voice;
-  SDL_LockAudioDevice(device_);
-  voice_ = std::move(voice);
-  endedIn_.store(0, std::memory_order_relaxed);
-  SDL_UnlockAudioDevice(device_);
-
+  Replace(std::move(voice));
   if ((flags & (SND_ASYNC | SND_LOOP)) == 0) {
     WaitUntilPlayed(playing, *wave);
-    Stop();
+    Replace(nullptr);
   }
   return true;
 }

@@ -236,6 +236,8 @@ TEST_F(DiskPlayer, EveryRequestFirstStopsTheLoop) {
   EXPECT_GE(out.SilenceFrom(start + sound), kSecondBytes / 2);
 }
 
+// The new sound takes over from one callback to the next, and the old image
+// may be freed as soon as the request returns.
 TEST_F(DiskPlayer, ANewRequestLetsTheCallerFreeTheOldImageAtOnce) {
   const Bytes first = RunningToneData();
   const Bytes second = ToneData(2, 16, 96000, 3000, 960, 0.7);
@@ -254,7 +256,9 @@ TEST_F(DiskPlayer, ANewRequestLetsTheCallerFreeTheOldImageAtOnce) {
   }
   const Capture out = Captured();
   const std::size_t start = out.Start(first);
-  const std::size_t played1 = out.Repeats(start, first);
+  // Whole frames: the first bytes of the second sound may match what the
+  // first would have gone on with.
+  const std::size_t played1 = out.Repeats(start, first) / 4 * 4;
   const std::size_t played2 = out.Repeats(start + played1, second);
   EXPECT_GE(played1, kSecondBytes / 2 - 4 * 4096);
   EXPECT_GE(played2, kSecondBytes / 2 - 4 * 4096);
