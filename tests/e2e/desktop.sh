@@ -117,7 +117,9 @@ about_gone() { ! window_mapped About; }
 xdotool mousemove $((wx + 200)) $((wy + 297)) click 3
 _desktop_poll 5 about_mapped || fail "a right click on the status bar did not open the about box"
 screenshot "$artifacts/03-about.png"
-xdotool key --window "$(timeout 5 xdotool search --onlyvisible --name '^About$' | head -n 1)" Return
+about_focused() { [ "$(timeout 5 xdotool getactivewindow getwindowname 2>/dev/null)" = About ]; }
+_desktop_poll 5 about_focused || fail "the about box did not take the focus"
+xdotool key Return
 _desktop_poll 5 about_gone || fail "OK did not close the about box"
 pass "right click on the status bar opens the about box; OK closes it"
 in_client_list() { timeout 5 xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$wid")"; }
@@ -129,6 +131,16 @@ not_listed() { ! in_client_list; }
 _desktop_poll 5 not_listed || fail "the minimised window keeps its taskbar entry"
 screenshot "$artifacts/04-minimised.png"
 pass "minimising hides the window and its taskbar entry"
+
+# --- A second start shows the first one's window and ends ----------------
+second=0
+timeout 10 "$program" >"$work/second.log" 2>&1 || second=$?
+[ "$second" -eq 0 ] || fail "a second start ended with status $second: $(tail -n 3 "$work/second.log")"
+_desktop_poll 5 mapped || fail "a second start did not show the running program's window"
+kill -0 "$app_pid" 2>/dev/null || fail "the first program ended"
+xdotool windowminimize "$wid"
+_desktop_poll 5 unmapped || fail "the window shown again does not minimise"
+pass "a second start shows the running program's window and exits 0"
 
 # --- Right click opens the menu at the cursor -----------------------------
 # The menu is a popup window of the program that reaches the cursor.
