@@ -47,6 +47,10 @@ for _ in $(seq 100); do
 done
 [ -n "$settled" ] || fail "the null sink did not settle"
 
+# In a sanitizer build: libpulse keeps a small allocation to the end of the
+# process, which is not ours to free.
+echo 'leak:libpulse.so' >"$tmp/lsan.supp"
+LSAN_OPTIONS=suppressions=$tmp/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS} \
 TOLVANE_AUDIO_PROBE=$tmp/probe timeout 60 "$bin" --gtest_filter='SoundServer.*' \
   >"$tmp/test.out" 2>&1 || { cat "$tmp/test.out" >&2; fail "the player test failed"; }
 grep -q '\[  PASSED  \] 1 test' "$tmp/test.out" || { cat "$tmp/test.out" >&2; fail "the player test did not run"; }
