@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <chrono>
 #include <thread>
 
@@ -371,6 +373,24 @@ TEST(SdlPlayer, PlaysOnTheRealTimeDummyDevice) {
   EXPECT_TRUE(player->PlaySound(image, kOnce));
   EXPECT_TRUE(player->PlaySound(image, kLoop));
   EXPECT_FALSE(player->PlaySound(kStop, 0));
+}
+
+// The player must not take the program's signals: a kill ends it as before.
+TEST(SdlPlayerDeathTest, LeavesInterruptAndTerminateToTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const Bytes image = MakeImage(2, 16, 96000, RunningToneData());
+  for (int signal : {SIGINT, SIGTERM}) {
+    EXPECT_EXIT(
+        {
+          setenv("SDL_AUDIODRIVER", "dummy", 1);
+          const auto player = OpenSdlPlayer();
+          player->PlaySound(image, kLoop);
+          std::raise(signal);
+          std::this_thread::sleep_for(std::chrono::seconds(5));
+          std::exit(0);
+        },
+        testing::KilledBySignal(signal), "");
+  }
 }
 
 }  // namespace
