@@ -382,6 +382,13 @@ TEST(SdlPlayerDeathTest, LeavesInterruptAndTerminateToTheProgram) {
   for (int signal : {SIGINT, SIGTERM}) {
     EXPECT_EXIT(
         {
+          // As a program started from a shell has them, whatever the test
+          // runner passed down.
+          std::signal(signal, SIG_DFL);
+          sigset_t set;
+          sigemptyset(&set);
+          sigaddset(&set, signal);
+          sigprocmask(SIG_UNBLOCK, &set, nullptr);
           setenv("SDL_AUDIODRIVER", "dummy", 1);
           const auto player = OpenSdlPlayer();
           player->PlaySound(image, kLoop);
