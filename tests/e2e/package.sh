@@ -18,12 +18,6 @@ check() { # description command...
   if "$@"; then pass "$what"; else fail "$what"; fi
 }
 
-# Whether the build folder defines a target (Ninja and Makefiles alike).
-has_target() {
-  cmake --build "$build" --target help 2>/dev/null |
-    awk -v t="$1" '$1 == t":" || ($1 == "..." && $2 == t) {found = 1} END {exit !found}'
-}
-
 echo "== cpack"
 if ! (cd "$build" && timeout 600 cpack -G DEB -B "$scratch/out") >"$scratch/cpack.log" 2>&1; then
   cat "$scratch/cpack.log"
@@ -62,12 +56,8 @@ is_elf() { [ -x "$1" ] && [ "$(head -c 4 "$1" | od -An -c | tr -d ' ')" = '177EL
 
 check "usr/bin/tolvane-tone is a program" is_elf "$root/usr/bin/tolvane-tone"
 check "the packaged tolvane-tone runs (--help)" eval '"$root/usr/bin/tolvane-tone" --help >/dev/null'
-if [ -e "$root/usr/bin/tolvane" ] || has_target tolvane; then
-  check "usr/bin/tolvane is a program" is_elf "$root/usr/bin/tolvane"
-  check "Depends name the Qt widgets library" eval '[[ "$depends" == *libqt6widgets6* ]]'
-else
-  echo "SKIP usr/bin/tolvane: this build has no tolvane target yet"
-fi
+check "usr/bin/tolvane is a program" is_elf "$root/usr/bin/tolvane"
+check "Depends name the Qt widgets library" eval '[[ "$depends" == *libqt6widgets6* ]]'
 
 desktop=$root/usr/share/applications/tolvane.desktop
 check "the desktop entry is installed" [ -f "$desktop" ]
