@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/SoundPlayer.h"
+#include "platform/ScopedInstall.h"
 
 namespace platform {
 
@@ -39,15 +40,6 @@ class CapturePlayer : public SoundPlayer {
   std::vector<Request> Plays() const;
 };
 
-class ScopedCapturePlayer : public CapturePlayer {
- public:
-  ScopedCapturePlayer() : previous_(SetSystemSoundPlayer(this)) {}
-  ~ScopedCapturePlayer() override { SetSystemSoundPlayer(previous_); }
-  ScopedCapturePlayer(const ScopedCapturePlayer&) = delete;
-  ScopedCapturePlayer& operator=(const ScopedCapturePlayer&) = delete;
-
- private:
-  SoundPlayer* previous_;
-};
+using ScopedCapturePlayer = ScopedInstall<CapturePlayer, SoundPlayer, &SetSystemSoundPlayer>;
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 
 #include "platform/Ports.h"
 #include "platform/ports/Pit8254.h"
+#include "platform/ScopedInstall.h"
 
 namespace platform {
 
@@ -35,16 +36,6 @@ class SimulatedPorts : public PortIO {
   bool recording_;
 };
 
-class ScopedSimulatedPorts : public SimulatedPorts {
- public:
-  explicit ScopedSimulatedPorts(std::uint8_t status = 0x00)
-      : SimulatedPorts(status), previous_(SetSystemPorts(this)) {}
-  ~ScopedSimulatedPorts() override { SetSystemPorts(previous_); }
-  ScopedSimulatedPorts(const ScopedSimulatedPorts&) = delete;
-  ScopedSimulatedPorts& operator=(const ScopedSimulatedPorts&) = delete;
-
- private:
-  PortIO* previous_;
-};
+using ScopedSimulatedPorts = ScopedInstall<SimulatedPorts, PortIO, &SetSystemPorts>;
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/qt/Dialogs.h"
+#include "platform/ScopedInstall.h"
 
 namespace platform::qt {
 
@@ -21,15 +22,6 @@ class RecordingDialogs : public Dialogs {
   std::function<void(const DialogRequest&)> whileOpen;
 };
 
-class ScopedRecordingDialogs : public RecordingDialogs {
- public:
-  ScopedRecordingDialogs() : previous_(SetSystemDialogs(this)) {}
-  ~ScopedRecordingDialogs() override { SetSystemDialogs(previous_); }
-  ScopedRecordingDialogs(const ScopedRecordingDialogs&) = delete;
-  ScopedRecordingDialogs& operator=(const ScopedRecordingDialogs&) = delete;
-
- private:
-  Dialogs* previous_;
-};
+using ScopedRecordingDialogs = ScopedInstall<RecordingDialogs, Dialogs, &SetSystemDialogs>;
 
 }  // namespace platform::qt

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Shell.h"
+#include "platform/ScopedInstall.h"
 
 namespace platform {
 
@@ -25,15 +26,6 @@ class RecordingShell : public Shell {
   std::vector<Request> requests;  // what was asked
 };
 
-class ScopedRecordingShell : public RecordingShell {
- public:
-  ScopedRecordingShell() : previous_(SetSystemShell(this)) {}
-  ~ScopedRecordingShell() override { SetSystemShell(previous_); }
-  ScopedRecordingShell(const ScopedRecordingShell&) = delete;
-  ScopedRecordingShell& operator=(const ScopedRecordingShell&) = delete;
-
- private:
-  Shell* previous_;
-};
+using ScopedRecordingShell = ScopedInstall<RecordingShell, Shell, &SetSystemShell>;
 
 }  // namespace platform

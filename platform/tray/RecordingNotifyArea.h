@@ -10,6 +10,7 @@
 #include <QSystemTrayIcon>
 
 #include "platform/tray/NotifyIcon.h"
+#include "platform/ScopedInstall.h"
 
 namespace platform {
 
@@ -42,15 +43,6 @@ class RecordingNotifyArea : public NotifyArea {
   std::vector<NotifyIconData> icons_;
 };
 
-class ScopedRecordingNotifyArea : public RecordingNotifyArea {
- public:
-  ScopedRecordingNotifyArea() : previous_(SetNotifyArea(this)) {}
-  ~ScopedRecordingNotifyArea() override { SetNotifyArea(previous_); }
-  ScopedRecordingNotifyArea(const ScopedRecordingNotifyArea&) = delete;
-  ScopedRecordingNotifyArea& operator=(const ScopedRecordingNotifyArea&) = delete;
-
- private:
-  NotifyArea* previous_;
-};
+using ScopedRecordingNotifyArea = ScopedInstall<RecordingNotifyArea, NotifyArea, &SetNotifyArea>;
 
 }  // namespace platform
