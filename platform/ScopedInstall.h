@@ -1,5 +1,6 @@
-// A test double that installs itself as the process-wide service for as long
-// as it lives, then puts back whatever was installed before.
+// A stand-in for a process-wide service (a test double, or a wrapper round the
+// real one) that installs itself for as long as it lives, then puts back
+// whatever was installed before.
 #pragma once
 
 #include <utility>

@@ -27,6 +27,7 @@
 
 #include "ToneGen/Description.h"
 #include "ToneGen/ToneGen.h"
+#include "platform/ScopedInstall.h"
 #include "platform/SoundPlayer.h"
 #include "platform/sdl/SdlPlayer.h"
 
@@ -87,17 +88,10 @@ class TWatchedPlayer : public platform::SoundPlayer {
   platform::SoundPlayer& device_;
 };
 
-// Installs a player as the system sound player for as long as it lives.
-class TInstalledPlayer {
- public:
-  explicit TInstalledPlayer(platform::SoundPlayer& player) : previous_(platform::SetSystemSoundPlayer(&player)) {}
-  ~TInstalledPlayer() { platform::SetSystemSoundPlayer(previous_); }
-  TInstalledPlayer(const TInstalledPlayer&) = delete;
-  TInstalledPlayer& operator=(const TInstalledPlayer&) = delete;
-
- private:
-  platform::SoundPlayer* previous_;
-};
+// The watched player, installed as the system sound player for as long as it
+// lives.
+using TInstalledPlayer =
+    platform::ScopedInstall<TWatchedPlayer, platform::SoundPlayer, &platform::SetSystemSoundPlayer>;
 
 std::int16_t Int16Value(std::string_view option, const std::string& text) {
   std::int32_t value = 0;
@@ -362,13 +356,11 @@ int Run(int argc, char** argv) {
   // The device is asked for before anything is built or written. Declared
   // after gen, these go first, so gen never outlives the player it used.
   std::unique_ptr<platform::SoundPlayer> device;
-  std::optional<TWatchedPlayer> watched;
-  std::optional<TInstalledPlayer> installed;
+  std::optional<TInstalledPlayer> watched;
   if (settings.play) {
     device = platform::OpenSdlPlayer();
     if (device->DeviceCount() == 0) throw DeviceError{"no sound device to play on"};
     watched.emplace(*device);
-    installed.emplace(*watched);
   }
 
   // Both files are made complete under temporary names before either
