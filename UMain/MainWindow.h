@@ -123,6 +123,10 @@ class TfrmMain : public QWidget, public platform::TrayCallbackTarget {
   TTimer* Timer2;
   TToneGen* ToneGen1;
 
+  // The outputs as OutputChoice and SelectedOutput name them (0: none).
+  static constexpr std::int32_t kOutputSpeaker = 1;
+  static constexpr std::int32_t kOutputCard = 2;
+
   // Fields.
   std::unique_ptr<QIcon> TrayIcon;
   platform::TRegistry* Registry = nullptr;

@@ -18,8 +18,6 @@
 #include "platform/qt/Timer.h"
 
 namespace {
-constexpr std::int32_t kOutputSpeaker = 1;
-constexpr std::int32_t kOutputCard = 2;
 // The tone generator holds frequencies in 20..20000 Hz; slider positions above
 // that sound at its top.
 constexpr std::int32_t kCardMaxFrequency = 20000;

@@ -14,7 +14,7 @@ constexpr std::int16_t kCardNoteDuration = 1000;
 }  // namespace
 
 void TfrmMain::OvalButton3Click() {
-  if (SelectedOutput() == 1) TestSpeaker();
+  if (SelectedOutput() == kOutputSpeaker) TestSpeaker();
   else TestSoundCard();
 }
 
