@@ -59,12 +59,7 @@ void TfrmMain::FormCreate() {
 
   if (!SettingsExist()) SaveSettings();
   LoadSettings();
-
-  ComboBox1->SetItemIndex(SavedAnimal);
-  ComboBox2->SetItemIndex(SavedChangeTime);
-  ComboBox3->SetItemIndex(SavedChangeUnit);
-
-  PageControl1->SetActivePageIndex(ComboBox1->ItemIndex());
+  ShowLoadedSettings();
 
   SelectPest(ComboBox1->ItemIndex());
 

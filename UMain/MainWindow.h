@@ -181,6 +181,8 @@ class TfrmMain : public QWidget, public platform::TrayCallbackTarget {
   bool SettingsExist();
   bool SaveSettings();
   void LoadSettings();
+  // Puts the loaded indices into the three lists and turns to the chosen pest's page.
+  void ShowLoadedSettings();
 
   // Tray icon, status bar and visibility.
   void NotifyTray(TNotifyIconMessage message, const QIcon& icon);

@@ -84,6 +84,10 @@ void TfrmMain::OvalButton1Click() {
   using namespace platform::qt;
   if (MessageDlg("ต้องการ Load ค่า ?\rLoad program config", mtConfirmation, mbYes | mbNo) != mrYes) return;
   LoadSettings();
+  ShowLoadedSettings();
+}
+
+void TfrmMain::ShowLoadedSettings() {
   ComboBox1->SetItemIndex(SavedAnimal);
   ComboBox2->SetItemIndex(SavedChangeTime);
   ComboBox3->SetItemIndex(SavedChangeUnit);
