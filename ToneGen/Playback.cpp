@@ -6,6 +6,7 @@
 
 #include "ToneGen/ToneGen.h"
 #include "platform/SoundPlayer.h"
+#include "platform/WriteAll.h"
 
 void TToneGen::Play() {
   if (FWaveChanged || FEnvelopeApplied) BuildWave(false);
@@ -70,26 +71,13 @@ std::uint32_t TToneGen::GetDeviceVolume() {
   return volume;
 }
 
-// The whole image, header and slack included. A write that stores fewer bytes
-// than asked is retried for the rest; a write that fails, or a close that
-// reports a lost write, makes the export fail.
+// The whole image, header and slack included. A write that fails, or a close
+// that reports a lost write, makes the export fail.
 bool TToneGen::ExportFile(const std::string& fileName) const {
   if (FWaveImage == nullptr) return false;
   const int fd = ::open(fileName.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  const std::uint8_t* at = FWaveImage;
-  auto left = static_cast<std::size_t>(FWaveImageSize);
-  bool ok = true;
-  while (left > 0) {
-    const ssize_t n = ::write(fd, at, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    at += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  bool ok = platform::WriteAll(fd, FWaveImage, static_cast<std::size_t>(FWaveImageSize));
   if (::close(fd) != 0 && errno != EINTR) ok = false;
   return ok;
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/WriteAll.h"
 #include "platform/registry/RegFormat.h"
 
 namespace platform {
@@ -56,16 +57,6 @@ std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 std::string WithoutTrailingSlashes(std::string path) {
@@ -190,7 +181,7 @@ bool HiveFile::Replace(const std::string& text) {
   if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return FailErrno("remove", temp);
   Fd out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode));
   if (!out.ok()) return FailErrno("create", temp);
-  const bool written = ::fchmod(out.get(), kFileMode) == 0 && WriteAll(out.get(), text) &&
+  const bool written = ::fchmod(out.get(), kFileMode) == 0 && WriteAll(out.get(), text.data(), text.size()) &&
                        ::fsync(out.get()) == 0 && out.Close();
   if (!written) {
     FailErrno("write", temp);
