@@ -121,7 +121,6 @@ std::int32_t TToneGen::SetNote(const std::string& text) {
   if (hz <= 0) return 0;
   SetFrequency(static_cast<std::int16_t>(hz));
   FOctave = octave;
-  FWaveChanged = true;
   return hz;
 }
 

@@ -55,7 +55,6 @@ TToneGen::TToneGen(platform::TComponent* owner)
   FAMWaveform = FPartialWaveform[FAMLevel];
   FAMAmplitude = FPartialAmplitude[FAMLevel];
   FPartialOctave.fill(FOctave);
-  FDeviceId = 0;
   if (gInstanceCount == 0 && !Designing()) {
     gSavedVolume = GetDeviceVolume();
     ApplyVolume();
