@@ -8,6 +8,17 @@
 #include "platform/tray/TrayActivation.h"
 
 namespace platform {
+namespace {
+
+// The entry for (window, id) in a list of entries, const or not.
+template <class Entries>
+auto FindEntry(Entries& entries, const TrayCallbackTarget* window, std::uint32_t id) {
+  return std::find_if(entries.begin(), entries.end(), [&](const auto& entry) {
+    return entry.state.hWnd == window && entry.state.uID == id;
+  });
+}
+
+}  // namespace
 
 QtNotifyArea::QtNotifyArea(bool statusNotifierHost, QObject* parent)
     : QObject(parent), statusNotifierHost_(statusNotifierHost) {}
@@ -31,9 +42,7 @@ bool QtNotifyArea::Notify(std::uint32_t message, const NotifyIconData& data) {
       }
       return false;
     case NIM_DELETE: {
-      auto entry = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
-        return e.state.hWnd == data.hWnd && e.state.uID == data.uID;
-      });
+      const auto entry = FindEntry(entries_, data.hWnd, data.uID);
       if (entry == entries_.end()) return false;
       Remove(entry);
       return true;
@@ -57,15 +66,13 @@ void QtNotifyArea::Forget(const TrayCallbackTarget* window) {
 }
 
 QSystemTrayIcon* QtNotifyArea::Icon(const TrayCallbackTarget* window, std::uint32_t id) const {
-  for (const Entry& entry : entries_)
-    if (entry.state.hWnd == window && entry.state.uID == id) return entry.icon;
-  return nullptr;
+  const auto entry = FindEntry(entries_, window, id);
+  return entry == entries_.end() ? nullptr : entry->icon;
 }
 
 QtNotifyArea::Entry* QtNotifyArea::Find(const TrayCallbackTarget* window, std::uint32_t id) {
-  for (Entry& entry : entries_)
-    if (entry.state.hWnd == window && entry.state.uID == id) return &entry;
-  return nullptr;
+  const auto entry = FindEntry(entries_, window, id);
+  return entry == entries_.end() ? nullptr : &*entry;
 }
 
 bool QtNotifyArea::Add(const NotifyIconData& data) {
