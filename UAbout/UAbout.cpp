@@ -1,18 +1,22 @@
 #include "UAbout/UAbout.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <functional>
 
 #include "MyTools2/MyTools2.h"
 #include "platform/Ports.h"
 #include "platform/qt/Application.h"
+#include "platform/qt/FormLook.h"
 #include "platform/qt/Jpeg.h"
 #include "platform/qt/Shape.h"
+
+using platform::qt::Bevelled;
+using platform::qt::CentreOnDesktop;
+using platform::qt::Named;
+using platform::qt::SetFormFont;
 
 TAboutBox* AboutBox = nullptr;
 
@@ -41,12 +45,6 @@ class TClickLabel : public QLabel {
  private:
   std::function<void()> onClick_;
 };
-
-template <class Widget>
-Widget* Named(Widget* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 QLabel* Bold(QLabel* label, QRect bounds) {
   QFont font = label->font();
@@ -91,16 +89,10 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFixedSize(321, 229);
-  // As in the main window: "MS Sans Serif" is not on Linux.
-  QFont font;
-  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
-  font.setPixelSize(13);
-  setFont(font);
+  SetFormFont(this);
 
-  Panel1 = Named(new QFrame(this), "Panel1");
-  // A raised inner and a lowered outer bevel, in the form's colour.
-  Panel1->setFrameStyle(QFrame::WinPanel | QFrame::Raised);
-  Panel1->setLineWidth(2);
+  // The panel keeps the form's colour.
+  Panel1 = Named(Bevelled(new QFrame(this)), "Panel1");
   Panel1->setGeometry(6, 6, 309, 190);
 
   ProgramIcon = Named(new QLabel(Panel1), "ProgramIcon");
@@ -146,8 +138,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   OKButton->setDefault(true);
   connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  CentreOnDesktop(this);
 }
 
 void TAboutBox::Label11Click() { OpenWebAddress(static_cast<platform::WindowHandle>(winId()), kWebAddress); }

@@ -6,11 +6,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSlider>
 #include <QVBoxLayout>
 #include <string_view>
@@ -21,6 +19,7 @@
 #include "UMain/ToneGen1.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/ComboBox.h"
+#include "platform/qt/FormLook.h"
 #include "platform/qt/ImageList.h"
 #include "platform/qt/Jpeg.h"
 #include "platform/qt/OvalButton.h"
@@ -29,7 +28,11 @@
 #include "platform/qt/StatusBar.h"
 #include "platform/qt/Timer.h"
 
+using platform::qt::Bevelled;
+using platform::qt::CentreOnDesktop;
 using platform::qt::Handler;
+using platform::qt::Named;
+using platform::qt::SetFormFont;
 
 namespace {
 
@@ -73,12 +76,6 @@ constexpr MenuItem kTrayMenu[] = {
 
 QString Text(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-template <class Widget>
-Widget* Named(Widget* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
 }
 
 void SetBold(QWidget* widget) {
@@ -132,13 +129,6 @@ TShape* Shape(QWidget* parent, const char* name, platform::qt::TShapeType type, 
   return shape;
 }
 
-QFrame* Bevelled(QFrame* frame) {
-  // A raised inner and a lowered outer bevel.
-  frame->setFrameStyle(QFrame::WinPanel | QFrame::Raised);
-  frame->setLineWidth(2);
-  return frame;
-}
-
 }  // namespace
 
 // The artwork is compiled into this library; a static library's resources are
@@ -163,12 +153,7 @@ void TfrmMain::CreateControls() {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setFixedSize(353, 307);
-  // "MS Sans Serif" is not on Linux; Liberation Sans is metric-compatible with
-  // the face it stood beside (Arial), where fontconfig's default is wider.
-  QFont font;
-  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
-  font.setPixelSize(13);
-  setFont(font);
+  SetFormFont(this);
   SetTextColor(this, clNavy);
   setContextMenuPolicy(Qt::NoContextMenu);
 
@@ -297,9 +282,7 @@ void TfrmMain::CreateControls() {
   ToneGen1 = new TToneGen(&FComponents);
   ReadDescription(kToneGen1Description, *ToneGen1);
 
-  // Centred on the desktop.
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  CentreOnDesktop(this);
 }
 
 void TfrmMain::ConnectHandlers() {
