@@ -9,6 +9,7 @@
 #include "MyTools2/MyTools2.h"
 #include "platform/Ports.h"
 #include "platform/qt/Application.h"
+#include "platform/qt/Colors.h"
 #include "platform/qt/FormLook.h"
 #include "platform/qt/Jpeg.h"
 #include "platform/qt/Shape.h"
@@ -17,6 +18,7 @@ using platform::qt::Bevelled;
 using platform::qt::CentreOnDesktop;
 using platform::qt::Named;
 using platform::qt::SetFormFont;
+using namespace platform::qt::colors;
 
 TAboutBox* AboutBox = nullptr;
 
@@ -25,9 +27,6 @@ namespace {
 // The maker's web address: a host name, opened with "http://" in front. Held
 // here rather than read back from the label that shows it.
 const char* const kWebAddress = "tolvane.example.org";
-
-const QColor clBlue(0, 0, 255);
-const QColor clRed(255, 0, 0);
 
 // A label that reports a left click (press and release on it), as a link.
 class TClickLabel : public QLabel {

@@ -18,6 +18,7 @@
 #include "UMain/Pests.h"
 #include "UMain/ToneGen1.h"
 #include "platform/qt/Application.h"
+#include "platform/qt/Colors.h"
 #include "platform/qt/ComboBox.h"
 #include "platform/qt/FormLook.h"
 #include "platform/qt/ImageList.h"
@@ -33,18 +34,9 @@ using platform::qt::CentreOnDesktop;
 using platform::qt::Handler;
 using platform::qt::Named;
 using platform::qt::SetFormFont;
+using namespace platform::qt::colors;
 
 namespace {
-
-// The toolkit's named colours.
-const QColor clNavy(0, 0, 128);
-const QColor clPurple(128, 0, 128);
-const QColor clYellow(255, 255, 0);
-const QColor clRed(255, 0, 0);
-const QColor clBlue(0, 0, 255);
-const QColor clSilver(192, 192, 192);
-const QColor clOlive(128, 128, 0);
-const QColor clTeal(0, 128, 128);
 
 // The change-time list in seconds, in the order of its stored index (hence 180
 // before 175 and 185).

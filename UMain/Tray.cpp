@@ -7,6 +7,7 @@
 #include "UAbout/UAbout.h"
 #include "UMain/MainWindow.h"
 #include "platform/qt/Application.h"
+#include "platform/qt/Colors.h"
 #include "platform/qt/DateTime.h"
 #include "platform/qt/ImageList.h"
 #include "platform/qt/Shape.h"
@@ -17,10 +18,9 @@ namespace {
 constexpr std::uint32_t kTrayIconId = 1;
 constexpr std::uint32_t kTrayCallbackMessage = 0x0800;
 constexpr const char* kTrayTip = "Tolvane 2.00 :P";
-
-const QColor clOlive(128, 128, 0);
-const QColor clTeal(0, 128, 128);
 }  // namespace
+
+using namespace platform::qt::colors;
 
 // The record is filled anew for every command; what the area answers is not
 // looked at (a lost icon is not added again, later modifies fail quietly).
