@@ -10,17 +10,12 @@
 
 void TToneGen::Play() {
   if (FWaveChanged || FEnvelopeApplied) BuildWave(false);
-  FIdle = false;
   PlayBuffer();
-  // A play that is neither asynchronous nor looping has ended by now.
-  FIdle = !FAsync && !FLoop;
 }
 
 void TToneGen::PlayADSR() {
   if (FWaveChanged || FEnvelopeChanged) BuildWave(true);
-  FIdle = false;
   PlayBuffer();
-  FIdle = !FAsync && !FLoop;
 }
 
 // The stop request names no sound, so it silences whatever this process plays.
@@ -42,6 +37,7 @@ bool TToneGen::PrepareADSR() {
 void TToneGen::PresetVolume() { ApplyVolume(); }
 
 void TToneGen::PlayBuffer() {
+  FIdle = false;
   Stop();
   ApplyVolume();
   std::uint32_t flags = platform::SND_MEMORY;
@@ -50,6 +46,8 @@ void TToneGen::PlayBuffer() {
   if (FWaveImage != nullptr)
     platform::SystemSoundPlayer().PlaySound(
         std::span<const std::uint8_t>(FWaveImage, static_cast<std::size_t>(FWaveImageSize)), flags);
+  // A play that is neither asynchronous nor looping has ended by now.
+  FIdle = !FAsync && !FLoop;
 }
 
 void TToneGen::ApplyVolume() {
