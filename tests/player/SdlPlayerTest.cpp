@@ -60,18 +60,6 @@ struct Capture {
   }
 };
 
-// Makes a player the process-wide one for a scope.
-class ScopedSystemPlayer {
- public:
-  explicit ScopedSystemPlayer(SoundPlayer* player) : previous_(SetSystemSoundPlayer(player)) {}
-  ~ScopedSystemPlayer() { SetSystemSoundPlayer(previous_); }
-  ScopedSystemPlayer(const ScopedSystemPlayer&) = delete;
-  ScopedSystemPlayer& operator=(const ScopedSystemPlayer&) = delete;
-
- private:
-  SoundPlayer* previous_;
-};
-
 class DiskPlayer : public testing::Test {
  protected:
   void SetUp() override {
@@ -114,12 +102,7 @@ TEST_F(DiskPlayer, LoopedRunningToneReachesTheDeviceRepeatedToTheFrame) {
   Bytes data;
   {
     TToneGen tone(nullptr);
-    tone.SetFrequency(15000);
-    tone.SetDuration(10);
-    tone.SetStereo(true);
-    tone.SetLoop(true);
-    tone.SetAsync(true);
-    tone.PlayADSR();
+    PlayRunningTone(tone);
     ASSERT_EQ(tone.WaveImageSize(), 3840 + 76);
     data.assign(tone.GetDataBuffer() + 44, tone.GetDataBuffer() + 44 + 3840);
     Run(2 * kSecondBytes);

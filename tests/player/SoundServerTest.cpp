@@ -33,15 +33,10 @@ TEST(SoundServer, PlaysOnceAndLoopsTheRunningToneToTheFrame) {
   // start may be cut in the recording, but nothing after it may be.
   const auto player = OpenSdlPlayer();
   ASSERT_GE(player->DeviceCount(), 1u);
-  SoundPlayer* previous = SetSystemSoundPlayer(player.get());
+  ScopedSystemPlayer installed(player.get());
   {
     TToneGen tone(nullptr);
-    tone.SetFrequency(15000);
-    tone.SetDuration(10);
-    tone.SetStereo(true);
-    tone.SetLoop(true);
-    tone.SetAsync(true);
-    tone.PlayADSR();
+    PlayRunningTone(tone);
     ASSERT_NE(tone.GetDataBuffer(), nullptr);
     Write(dir / "loop.raw", {tone.GetDataBuffer() + 44, tone.GetDataBuffer() + tone.WaveImageSize() - 32});
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -53,7 +48,6 @@ TEST(SoundServer, PlaysOnceAndLoopsTheRunningToneToTheFrame) {
   Write(dir / "burst.raw", burst);
   ASSERT_TRUE(player->PlaySound(MakeImage(2, 16, 96000, burst), SND_MEMORY));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  SetSystemSoundPlayer(previous);
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "ToneGen/ToneGen.h"
+#include "platform/SoundPlayer.h"
+
 namespace playertest {
 
 inline void Put16(std::vector<std::uint8_t>& v, std::size_t at, std::uint32_t x) {
@@ -149,5 +152,29 @@ class ScopedEnv {
  private:
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
+
+// Makes a player the process-wide one for a scope.
+class ScopedSystemPlayer {
+ public:
+  explicit ScopedSystemPlayer(platform::SoundPlayer* player)
+      : previous_(platform::SetSystemSoundPlayer(player)) {}
+  ~ScopedSystemPlayer() { platform::SetSystemSoundPlayer(previous_); }
+  ScopedSystemPlayer(const ScopedSystemPlayer&) = delete;
+  ScopedSystemPlayer& operator=(const ScopedSystemPlayer&) = delete;
+
+ private:
+  platform::SoundPlayer* previous_;
+};
+
+// Starts the main window's running tone: 15000 Hz, 10 ms, stereo, looped,
+// with the envelope.
+inline void PlayRunningTone(TToneGen& tone) {
+  tone.SetFrequency(15000);
+  tone.SetDuration(10);
+  tone.SetStereo(true);
+  tone.SetLoop(true);
+  tone.SetAsync(true);
+  tone.PlayADSR();
+}
 
 }  // namespace playertest
