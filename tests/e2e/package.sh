@@ -5,18 +5,12 @@
 #   tests/e2e/package.sh build/default
 # shellcheck disable=SC2016,SC2034 # checks are eval'ed strings that use the script's variables
 set -euo pipefail
+# shellcheck source=tests/e2e/lib/checks.sh
+source "$(cd "$(dirname "$0")" && pwd)/lib/checks.sh"
 build=$(cd "${1:?usage: $0 BUILD_FOLDER}" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-failures=0
-pass() { echo "ok   $*"; }
-fail() { echo "FAIL $*"; failures=$((failures + 1)); }
-check() { # description command...
-  local what=$1
-  shift
-  if "$@"; then pass "$what"; else fail "$what"; fi
-}
 
 echo "== cpack"
 if ! (cd "$build" && timeout 600 cpack -G DEB -B "$scratch/out") >"$scratch/cpack.log" 2>&1; then
@@ -99,8 +93,4 @@ else
   echo "SKIP apt-get is not here"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "package checks passed"
+checks_done "package checks passed"

@@ -3,6 +3,8 @@
 # refuses bad input with status 2 and leaves no file behind.
 #   tests/e2e/tone_tool.sh BUILD_FOLDER
 set -euo pipefail
+# shellcheck source=tests/e2e/lib/checks.sh
+source "$(cd "$(dirname "$0")" && pwd)/lib/checks.sh"
 build=$(cd "${1:?build folder}" && pwd)
 tool=$build/tools/tolvane-tone
 [ -x "$tool" ] || { echo "no $tool: build the tolvane-tone target first"; exit 1; }
@@ -11,9 +13,6 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-failures=0
-pass() { echo "ok   $*"; }
-fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 expect_eq() { # description actual expected
   if [ "$2" = "$3" ]; then pass "$1"; else fail "$1: got '$2', want '$3'"; fi
 }
@@ -186,8 +185,4 @@ grep -q '20\.\.20000' "$work/out" && grep -q '10\.\.32767' "$work/out" && grep -
 run --version
 expect_eq "version" "$out" "tolvane-tone 2.00"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all tolvane-tone checks passed"
+checks_done "all tolvane-tone checks passed"

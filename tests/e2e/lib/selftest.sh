@@ -10,14 +10,8 @@ build=${1:-}
 # shellcheck source=tests/e2e/lib/desktop.sh
 source "$here/desktop.sh"
 
-failures=0
-pass() { echo "ok   $*"; }
-fail() { echo "FAIL $*"; failures=$((failures + 1)); }
-check() { # description command...
-  local what=$1
-  shift
-  if "$@"; then pass "$what"; else fail "$what"; fi
-}
+# shellcheck source=tests/e2e/lib/checks.sh
+source "$here/checks.sh"
 gone() { ! kill -0 "$1" 2>/dev/null; }
 
 work=$(mktemp -d)
@@ -130,8 +124,4 @@ xvfb=$DESKTOP_XVFB_PID trayer=$DESKTOP_TRAYER_PID
 desktop_stop
 check "desktop_stop ends Xvfb and trayer" eval 'gone "$xvfb" && gone "$trayer"'
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all checks passed"
+checks_done "all checks passed"
